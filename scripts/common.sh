@@ -1,0 +1,34 @@
+# shellcheck shell=bash
+# Sourced first by every command: answers --help, and finds the checkout and its build directory.
+set -euo pipefail
+
+# A command's help is the comment at its top.
+usage() { sed -n '1d; /^#/!q; s/^# \?//p' "$0"; }
+
+bad_usage() {
+    usage >&2
+    exit 2
+}
+
+for argument; do
+    case $argument in -h | --help) usage && exit ;; esac
+done
+
+root=$(dirname "$(dirname "$(realpath "${BASH_SOURCE[0]}")")")
+build=$root/build
+
+# Settings come from the environment. Each combination has a build directory of its own, so that
+# none can linger and slip into a later image.
+settings=()
+for setting in QUORVEL_UART_BASE QUORVEL_LZMA_SDK; do
+    [[ -z ${!setting:-} ]] || settings+=("-D$setting=${!setting}")
+done
+((${#settings[@]} == 0)) || build+=/settings-$(md5sum <<<"${settings[*]}" | cut -c 1-12)
+
+# Runs a command and shows its output only if it fails.
+quietly() {
+    local output
+    output=$("$@" 2>&1) && return
+    printf '%s\n' "$output" >&2
+    return 1
+}
