@@ -15,4 +15,15 @@ add_compile_options(
   -ffunction-sections -fdata-sections  # the link drops what is not used
   "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti>"
   "$<$<COMPILE_LANGUAGE:ASM>:-Wa,--fatal-warnings>")
-add_link_options(-nostdlib -static)
+add_link_options(-nostdlib -static -Wl,--build-id=none,--fatal-warnings)
+
+# Runs a linker script through the preprocessor, into the build directory.
+function(add_linker_script script)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${script})
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_C_COMPILER} -E -P -undef -nostdinc -x c -I${PROJECT_SOURCE_DIR}
+      -MD -MF ${output}.d -MQ ${output} -o ${output} ${source}
+    DEPENDS ${source} DEPFILE ${output}.d VERBATIM)
+  add_custom_target(preprocess_${script} ALL DEPENDS ${output})
+endfunction()

@@ -13,6 +13,7 @@ ExternalProject_Add(firmware
   CMAKE_ARGS
     --toolchain ${PROJECT_SOURCE_DIR}/cmake/mips.cmake
     -DCMAKE_BUILD_TYPE=
+    -DQUORVEL_LZMA_SDK=${QUORVEL_LZMA_SDK}
     -DQUORVEL_UART_BASE=${QUORVEL_UART_BASE}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")

@@ -65,34 +65,14 @@ Field take_field(const char*& format) {
     return {left_adjust, pad, width};
 }
 
-// 0 if `conversion` does not print a number.
-uint32_t base_of(char conversion) {
-    switch (conversion) {
-    case 'b':
-        return 2;
-    case 'o':
-    case 'O':
-        return 8;
-    case 'd':
-    case 'D':
-    case 'u':
-    case 'U':
-        return 10;
-    case 'x':
-    case 'X':
-        return 16;
-    default:
-        return 0;
-    }
-}
-
-void send_number(char* print_buffer, const Field& field, char conversion, uint32_t word) {
+void send_number(char* print_buffer, const Field& field, char conversion, uint32_t base,
+                 uint32_t word) {
     require_fits(field.width);  // Sign and digits alone always fit.
     const bool is_signed = conversion == 'd' || conversion == 'D';
     const bool negative = is_signed && static_cast<int32_t>(word) < 0;
     const int32_t length =
-        format_number(print_buffer, negative ? -word : word, base_of(conversion), negative,
-                      field.width, field.left_adjust, field.pad, conversion == 'X');
+        format_number(print_buffer, negative ? -word : word, base, negative, field.width,
+                      field.left_adjust, field.pad, conversion == 'X');
     send(print_buffer, length);
 }
 
@@ -121,19 +101,40 @@ void lp_Print(const char* format, va_list arguments) {
         }
 
         const Field field = take_field(format);
-        const char conversion = *format;
-        if (conversion == '\0') {
+        const auto send_next_number = [&](uint32_t base) {
+            send_number(print_buffer, field, *format, base, va_arg(arguments, uint32_t));
+        };
+        switch (*format) {
+        case '\0':
             continue;
-        }
-        if (base_of(conversion) != 0) {
-            send_number(print_buffer, field, conversion, va_arg(arguments, uint32_t));
-        } else if (conversion == 'c') {
+        case 'b':
+            send_next_number(2);
+            break;
+        case 'o':
+        case 'O':
+            send_next_number(8);
+            break;
+        case 'd':
+        case 'D':
+        case 'u':
+        case 'U':
+            send_next_number(10);
+            break;
+        case 'x':
+        case 'X':
+            send_next_number(16);
+            break;
+        case 'c': {
             const char character = static_cast<char>(va_arg(arguments, int));
             send_text(print_buffer, field, &character, 1);
-        } else if (conversion == 's') {
+            break;
+        }
+        case 's': {
             const char* string = va_arg(arguments, const char*);
             send_text(print_buffer, field, string, length_until(string, '\0'));
-        } else {
+            break;
+        }
+        default:
             send(format, 1);
         }
         ++format;

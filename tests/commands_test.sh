@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# scripts/boot and scripts/make-image, from another directory and with awkward names.
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
+
+# Standard output is the console and nothing else.
+expect 0 "$scripts/boot"
+[[ $(head -n 3 out) == $'\n\r\n\rQuorvel kernel loader for AR7XXX/AR9XXX' ]] || fail "$(cat out)"
+contains out 'Sample kernel: a0=00000002 a1=83f80000 a2=83f80100 a3=04000000'
+
+# Text is no kernel, but once it has been entered that is not the loader's fault.
+kernel="-a \"b\" 'c' \$(touch d) \$HOME"
+seq 20000 >"$kernel"
+seq 30000 >other
+expect 0 "$scripts/boot" "$kernel"
+contains out 'Starting kernel at 80060000...'
+
+# Runs at the same time give the same bytes as runs on their own.
+"$scripts/make-image" other other.elf >/dev/null &
+expect 0 "$scripts/make-image" "$kernel" "$kernel.elf"
+wait $!
+expect 0 "$scripts/make-image" "$kernel" again.elf
+cmp -- "$kernel.elf" again.elf
+expect 0 "$scripts/make-image" other again.elf
+cmp other.elf again.elf
+
+# A finished image is booted as it is, also when its stream or its code is damaged.
+expect 0 "$scripts/boot" "$kernel.elf"
+damage() { head -c 64 /dev/zero | tr '\0' '\377' | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+damage other.elf $(($(stat -c %s other.elf) - 1000))
+expect 1 "$scripts/boot" other.elf
+contains out 'failed, data error!'
+damage other.elf 4096
+expect 1 "$scripts/boot" other.elf
+contains err 'fault in the loader'
+
+expect 1 "$scripts/boot" "$(command -v bash)"
+contains err 'objcopy -O binary'
+expect 1 "$scripts/boot" missing
+contains err 'missing: cannot read'
+expect 2 "$scripts/make-image" other

@@ -1,0 +1,180 @@
+#include "tools/stream.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+#include "loader/link_symbols.h"
+#include "loader/memory_plan.h"
+#include "tools/elf_file.h"
+#include "tools/host_plan.h"
+
+namespace {
+
+constexpr size_t dictionary_size_offset = 1;
+constexpr size_t size_offset = 5;
+constexpr uint64_t open_size = UINT64_MAX;
+
+void put_little_endian(std::span<uint8_t> field, uint64_t value) {
+    for (uint8_t& byte : field) {
+        byte = static_cast<uint8_t>(value);
+        value >>= 8;
+    }
+}
+
+std::string kernel_limit_text() {
+    return "at most " + grouped(kernel_size_limit) + " fit below the loader";
+}
+
+void refuse_elf(ByteView kernel) {
+    if (is_elf(kernel)) {
+        throw BadInput(std::string("kernel is an ELF file; ") + raw_binary_advice);
+    }
+}
+
+// The first `limit` bytes of the kernel area after the loader has unpacked `stream` over `rubbish`.
+Bytes decode_over(uint8_t rubbish, ByteView stream, uint32_t limit) {
+    place_stream(stream);
+    platform::host::machine.rubbish = rubbish;
+    DecoderState state{.properties = split_properties(stream[0]), .work_area = 0};
+    const uint32_t data = compressed_stream_start + lzma_header_size;
+    if (decode_stream(state, data, compressed_stream_end - data, kernel_load_addr, limit) !=
+        decode_result::success) {
+        throw BadInput("stream is damaged or cut short; compress the kernel again");
+    }
+    return std::move(platform::host::machine.ram.at(kernel_load_addr));
+}
+
+// The decoder does not say how far it came, but two runs over different rubbish agree just so far.
+Bytes unpack(ByteView stream, uint32_t limit) {
+    Bytes kernel = decode_over(0x00, stream, limit);
+    const Bytes again = decode_over(0xff, stream, limit);
+    kernel.erase(std::mismatch(kernel.begin(), kernel.end(), again.begin()).first, kernel.end());
+    return kernel;
+}
+
+// Returns the kernel that a ready stream holds, and writes its size into a header that has none.
+Bytes accept_ready_stream(Bytes& stream) {
+    if (stream.size() < lzma_header_size) {
+        throw BadInput("stream is " + grouped(stream.size()) + " bytes; its header alone takes " +
+                       grouped(lzma_header_size));
+    }
+    if (stream[0] >= properties_byte_limit) {
+        throw BadInput("properties byte is " + grouped(stream[0]) + " and must be below " +
+                       grouped(properties_byte_limit) + "; compress with xz --format=lzma");
+    }
+
+    const uint64_t size = stated_size(stream);
+    if (size == open_size) {
+        Bytes kernel = unpack(stream, kernel_size_limit + 1);
+        if (kernel.empty()) {
+            throw BadInput("stream holds an empty kernel");
+        }
+        if (kernel.size() > kernel_size_limit) {
+            throw BadInput("stream holds a kernel of " + grouped(kernel.size()) +
+                           " bytes or more; " + kernel_limit_text());
+        }
+        set_stated_size(stream, kernel.size());
+        return kernel;
+    }
+
+    if (size == 0 || size > kernel_size_limit) {
+        throw BadInput("header gives a kernel size of " + grouped(size) +
+                       " bytes; it must be at least 1, and " + kernel_limit_text());
+    }
+    Bytes kernel = unpack(stream, static_cast<uint32_t>(size));
+    if (kernel.size() != size) {
+        throw BadInput("stream ends after " + grouped(kernel.size()) + " of the " + grouped(size) +
+                       " bytes that its header gives; compress the kernel again");
+    }
+    return kernel;
+}
+
+}  // namespace
+
+Bytes compress(ByteView kernel, const LzmaProperties& properties, const Progress& progress) {
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, LZMA_PRESET_DEFAULT);
+    options.lc = properties.lc;
+    options.lp = properties.lp;
+    options.pb = properties.pb;
+    // The loader's window is the kernel itself, so a dictionary that covers it costs nothing.
+    options.dict_size =
+        std::max(LZMA_DICT_SIZE_MIN, std::bit_ceil(static_cast<uint32_t>(kernel.size())));
+
+    Bytes stream(lzma_header_size);
+    stream[0] = join_properties(properties);
+    put_little_endian({&stream[dictionary_size_offset], 4}, options.dict_size);
+    set_stated_size(stream, kernel.size());
+
+    // LZMA1EXT is LZMA1 with no end marker unless asked for.
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream encoder{};
+    const std::unique_ptr<lzma_stream, decltype(&lzma_end)> cleanup(&encoder, lzma_end);
+    lzma_ret result = lzma_raw_encoder(&encoder, filters);
+
+    Bytes chunk(16384);
+    encoder.next_in = kernel.data();
+    while (result == LZMA_OK) {
+        const size_t remaining = kernel.size() - encoder.total_in;
+        encoder.avail_in = std::min(remaining, chunk.size());
+        encoder.next_out = chunk.data();
+        encoder.avail_out = chunk.size();
+        result = lzma_code(&encoder, remaining == 0 ? LZMA_FINISH : LZMA_RUN);
+        stream.insert(stream.end(), chunk.data(), encoder.next_out);
+        if (progress && remaining != 0) {
+            progress(encoder.total_in * 100 / kernel.size());
+        }
+    }
+    if (result != LZMA_STREAM_END) {
+        throw std::runtime_error("cannot compress: liblzma error " + std::to_string(result));
+    }
+    return stream;
+}
+
+uint64_t stated_size(ByteView stream) {
+    uint64_t size = 0;
+    for (size_t i = lzma_header_size; i > size_offset; --i) {
+        size = size << 8 | stream[i - 1];
+    }
+    return size;
+}
+
+void set_stated_size(Bytes& stream, uint64_t size) {
+    put_little_endian({&stream[size_offset], 8}, size);
+}
+
+Payload load_payload(const fs::path& path, const Progress& progress) {
+    const bool is_ready_stream = path.string().ends_with(".lzma");
+    const uint64_t size = size_of_file(path);
+    if (size == 0) {
+        throw BadInput("file is empty");
+    }
+    // An ELF file with its symbols is often far above the limit, but its size is not the trouble.
+    if (!is_ready_stream) {
+        refuse_elf(read_file(path, elf_magic.size()));
+    }
+    if (size > kernel_size_limit) {
+        throw BadInput((is_ready_stream ? "stream is " : "kernel is ") + grouped(size) +
+                       " bytes; " + kernel_limit_text());
+    }
+
+    Bytes stream;
+    Bytes kernel;
+    if (is_ready_stream) {
+        stream = read_file(path);
+        kernel = accept_ready_stream(stream);
+        refuse_elf(kernel);
+    } else {
+        kernel = read_file(path);
+        stream = compress(kernel, kernel_properties, progress);
+        if (unpack(stream, static_cast<uint32_t>(kernel.size())) != kernel) {
+            throw BadInput("kernel does not survive compression; this is a fault in the tools");
+        }
+    }
+    const size_t work_area_size = platform::host::machine.ram.at(probability_table).size();
+    return {std::move(stream), static_cast<uint32_t>(kernel.size()),
+            static_cast<uint32_t>(work_area_size)};
+}
