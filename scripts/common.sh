@@ -16,6 +16,8 @@ done
 
 root=$(dirname "$(dirname "$(realpath "${BASH_SOURCE[0]}")")")
 build=$root/build
+# shellcheck disable=SC2034 # for the commands
+linux_kernel=$build/linux/vmlinux.bin
 
 # Settings come from the environment. Each combination has a build directory of its own, so that
 # none can linger and slip into a later image.

@@ -16,14 +16,25 @@ constexpr uint32_t uart_transmit = 0x00;
 constexpr uint32_t uart_line_status = 0x14;
 constexpr uint32_t uart_idle = 0x60;
 
-// The worst that the decoder meets, noise, costs it about 200 instructions a byte.
-constexpr uint64_t loader_instruction_limit = uint64_t{300} * kernel_size_limit;
+// Twice what the largest kernel would take if it were noise, the slowest thing to unpack.
+constexpr uint64_t loader_instruction_limit = uint64_t{400} * kernel_size_limit;
 constexpr uint64_t kernel_instruction_limit = 10'000'000;
 
 constexpr uint32_t branch_to_self = 0x1000ffff;
 constexpr uint32_t nop = 0;
 
 constexpr uint32_t rubbish(uint32_t index) { return (index + 1) * 0x9e3779b1; }
+
+// Repeats after a prime number of words, so that no two aligned areas look alike.
+void fill_with_rubbish(std::span<uint32_t> words) {
+    size_t filled = 4099;
+    for (uint32_t i = 0; i < filled; ++i) {
+        words[i] = rubbish(i);
+    }
+    for (; filled < words.size(); filled *= 2) {
+        std::copy_n(words.begin(), std::min(filled, words.size() - filled), &words[filled]);
+    }
+}
 
 void check(uc_err error) {
     if (error != UC_ERR_OK) {
@@ -61,9 +72,7 @@ Board::Board(const Segment& image, std::ostream& console, const BootState& state
         throw BadInput("image of " + grouped(image.bytes.size()) + " bytes at " +
                        hex(image.address) + " lies outside the board's RAM");
     }
-    for (uint32_t i = 0; i < ram_.size(); ++i) {
-        ram_[i] = rubbish(i);
-    }
+    fill_with_rubbish(ram_);
     check(uc_mem_map_ptr(cpu_.get(), 0, ram_size, UC_PROT_ALL, ram_.data()));
     run_bootloader(state);
     check(uc_mem_write(cpu_.get(), image.address - ram_start, image.bytes.data(),

@@ -47,7 +47,7 @@ void make_image(const fs::path& kernel, const fs::path& output) {
     staged_image.commit();
 
     const uint32_t ram = linked.symbols.at("probability_table") + payload.work_area_size - kseg0;
-    std::cout << "kernel   " << grouped(payload.kernel_size) << " bytes\n"
+    std::cout << "kernel   " << grouped(payload.kernel.size()) << " bytes\n"
               << "stream   " << grouped(payload.stream.size()) << " bytes\n"
               << "image    " << grouped(image.size()) << " bytes\n"
               << "RAM      " << grouped(ram) << " bytes, so a board with "

@@ -175,6 +175,5 @@ Payload load_payload(const fs::path& path, const Progress& progress) {
         }
     }
     const size_t work_area_size = platform::host::machine.ram.at(probability_table).size();
-    return {std::move(stream), static_cast<uint32_t>(kernel.size()),
-            static_cast<uint32_t>(work_area_size)};
+    return {std::move(stream), std::move(kernel), static_cast<uint32_t>(work_area_size)};
 }

@@ -22,7 +22,7 @@ void set_stated_size(Bytes& stream, uint64_t size);
 
 struct Payload {
     Bytes stream;
-    uint32_t kernel_size;
+    Bytes kernel;
     uint32_t work_area_size;  // what the decoder will use at `probability_table`
 };
 
