@@ -10,8 +10,6 @@
 
 namespace {
 
-using platform::host::machine;
-
 void flip(Bytes& stream, size_t bit) { stream[bit / 8] ^= static_cast<uint8_t>(1 << bit % 8); }
 
 std::vector<Bytes> damaged_copies(const Bytes& stream) {
@@ -46,11 +44,12 @@ TEST(Damage, EndsInAHandOffOrAHaltAndStaysInsideThePlan) {
         SCOPED_TRACE(testing::PrintToString(stream));
         ASSERT_EQ(broken_promise(stream), "");
 
-        if (outcomes[machine.wire]++ % 32 == 0) {
+        const std::string wire = platform::host::machine.wire;
+        if (outcomes[wire]++ % 32 == 0) {
             const RecordedBoot boot(stream);
-            const bool enters = machine.wire == transcript::good_boot;
+            const bool enters = wire == transcript::good_boot;
             ASSERT_EQ(boot.end, enters ? Board::End::entered_kernel : Board::End::halted);
-            ASSERT_EQ(boot.console.str(), machine.wire);
+            ASSERT_EQ(boot.console.str(), wire);
             ASSERT_THAT(boot.stray_accesses, testing::IsEmpty());
         }
     }

@@ -101,6 +101,7 @@ TEST(Decode, SetsTheWorkAreaEvenWhenNoSymbolIsDecoded) {
         const Bytes& area = machine.ram[probability_table];
         const std::span counters(reinterpret_cast<const uint16_t*>(area.data()), area.size() / 2);
         EXPECT_GE(counters.size(), 7'990U);
+        EXPECT_LE(counters.size(), 8'192U);  // Newer releases of the SDK take a few more.
         EXPECT_TRUE(std::ranges::all_of(counters, [](uint16_t odds) { return odds == 1024; }));
     }
 }

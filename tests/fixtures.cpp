@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <random>
 
+#include "loader/link_symbols.h"
+#include "tools/host_plan.h"
 #include "tools/stream.h"
 
 Bytes make_kernel(size_t size) {
@@ -42,4 +44,9 @@ Bytes with_size(Bytes stream, uint64_t size) {
 Bytes with_tail(Bytes bytes, const Bytes& tail) {
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     return bytes;
+}
+
+uint32_t work_area_size(uint8_t properties_byte) {
+    boot_on_host(with_size(with_byte(Bytes(13), 0, properties_byte), 1));
+    return static_cast<uint32_t>(platform::host::machine.ram[probability_table].size());
 }

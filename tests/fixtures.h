@@ -14,6 +14,9 @@ Bytes with_byte(Bytes bytes, size_t offset, uint8_t value);
 Bytes with_size(Bytes stream, uint64_t size);
 Bytes with_tail(Bytes bytes, const Bytes& tail);
 
+// What the SDK asks for, which differs a little between its releases. Resets the host's machine.
+uint32_t work_area_size(uint8_t properties_byte);
+
 // All that the loader can say, as it appears on the wire.
 namespace transcript {
 

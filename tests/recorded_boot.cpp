@@ -109,8 +109,7 @@ bool RecordedBoot::is_planned(bool is_write, uint32_t address, uint32_t size) co
     if (stream[0] >= 225 || kernel_size == 0 || kernel_size > link_base - kernel_start) {
         return false;
     }
-    const uint32_t counters = 1846 + (768U << (stream[0] % 9 + stream[0] / 9 % 5));
-    return within(kernel_start, kernel_size) || within(plan.stack_top, 2 * counters);
+    return within(kernel_start, kernel_size) || within(plan.stack_top, work_area_size_);
 }
 
 // Unicorn leaks a bitmap for each page that holds both code and written data.

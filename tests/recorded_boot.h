@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "tests/fixtures.h"
 #include "tools/board.h"
 #include "tools/link.h"
 
@@ -50,4 +51,5 @@ private:
     bool is_planned(bool is_write, uint32_t address, uint32_t size) const;
 
     const uint32_t boot_main_ = image.symbols.at("boot_main");
+    const uint32_t work_area_size_ = work_area_size(stream[0]);
 };
