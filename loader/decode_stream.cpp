@@ -1,4 +1,4 @@
-// The one file that knows the LZMA SDK.
+// The one firmware file that knows the LZMA SDK.
 #include "loader/decode_stream.h"
 
 #include <LzmaDec.h>

@@ -97,6 +97,8 @@ TEST_F(MakeImage, CompressesARawKernelAndReportsTheSizes) {
 TEST_F(MakeImage, CarriesAReadyStreamAsItIsButForAnOpenSize) {
     const Bytes trailed = with_tail(stream, make_noise(99));
     expect_carried("trailed.lzma", trailed, trailed);
+    const Bytes marked = with_size(xz(kernel), kernel.size());
+    expect_carried("marked.lzma", marked, marked);
 
     // Other decoders refuse this one three times over, but the loader does not.
     const std::string text(5'000, 'a');
@@ -130,6 +132,9 @@ TEST_F(MakeImage, RefusesWhatWouldNotBoot) {
         {"k.lzma", with_byte(stream, 9, 1), "header gives a kernel size of 4,294,972,296 "},
         {"k.lzma", with_byte(stream, 14, 0xff), "stream is damaged or cut short"},
         {"k.lzma", first(stream.size() - 1, stream), "stream is damaged or cut short"},
+        {"k.lzma", first(13, stream), "stream is damaged or cut short"},
+        {"k.lzma", with_byte(stream, stream.size() - 4, 0), "stream is damaged or cut short"},
+        {"k.lzma", with_size(stream, 4'999), "stream is damaged or cut short"},
         {"k.lzma", first(500, xz(kernel)), "stream is damaged or cut short"},
         {"k.lzma", with_size(xz(kernel), 5'001), "stream ends after 5,000 of the 5,001 bytes"},
         {"k.lzma", xz({}), "stream holds an empty kernel"},

@@ -1,9 +1,11 @@
 #include "tools/stream.h"
 
+#include <LzmaDec.h>
 #include <lzma.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <memory>
 
 #include "loader/link_symbols.h"
@@ -34,24 +36,27 @@ void refuse_elf(ByteView kernel) {
     }
 }
 
-// The first `limit` bytes of the kernel area after the loader has unpacked `stream` over `rubbish`.
-Bytes decode_over(uint8_t rubbish, ByteView stream, uint32_t limit) {
-    place_stream(stream);
-    platform::host::machine.rubbish = rubbish;
-    DecoderState state{.properties = split_properties(stream[0]), .work_area = 0};
-    const uint32_t data = compressed_stream_start + lzma_header_size;
-    if (decode_stream(state, data, compressed_stream_end - data, kernel_load_addr, limit) !=
-        decode_result::success) {
+// Stricter than the loader, which stops at `limit` and asks no more. A stream has no checksum, so
+// only LZMA_FINISH_END, which demands a clean end there, shows damage in its last bytes.
+Bytes unpack(Bytes stream, size_t limit, ELzmaFinishMode finish) {
+    // The loader ignores the dictionary size and the first range-coded byte.
+    put_little_endian({&stream[dictionary_size_offset], 4}, UINT32_MAX);
+    const std::span data = std::span(stream).subspan(lzma_header_size);
+    if (!data.empty()) {
+        data[0] = 0;
+    }
+
+    ISzAlloc heap{[](auto, size_t size) { return std::malloc(size); },
+                  [](auto, void* block) { std::free(block); }};
+    Bytes kernel(limit);
+    SizeT kernel_size = limit;
+    SizeT data_size = data.size();
+    ELzmaStatus status{};
+    if (LzmaDecode(kernel.data(), &kernel_size, data.data(), &data_size, stream.data(),
+                   LZMA_PROPS_SIZE, finish, &status, &heap) != SZ_OK) {
         throw BadInput("stream is damaged or cut short; compress the kernel again");
     }
-    return std::move(platform::host::machine.ram.at(kernel_load_addr));
-}
-
-// The decoder does not say how far it came, but two runs over different rubbish agree just so far.
-Bytes unpack(ByteView stream, uint32_t limit) {
-    Bytes kernel = decode_over(0x00, stream, limit);
-    const Bytes again = decode_over(0xff, stream, limit);
-    kernel.erase(std::mismatch(kernel.begin(), kernel.end(), again.begin()).first, kernel.end());
+    kernel.resize(kernel_size);
     return kernel;
 }
 
@@ -68,7 +73,7 @@ Bytes accept_ready_stream(Bytes& stream) {
 
     const uint64_t size = stated_size(stream);
     if (size == open_size) {
-        Bytes kernel = unpack(stream, kernel_size_limit + 1);
+        Bytes kernel = unpack(stream, kernel_size_limit + 1, LZMA_FINISH_ANY);
         if (kernel.empty()) {
             throw BadInput("stream holds an empty kernel");
         }
@@ -84,7 +89,7 @@ Bytes accept_ready_stream(Bytes& stream) {
         throw BadInput("header gives a kernel size of " + grouped(size) +
                        " bytes; it must be at least 1, and " + kernel_limit_text());
     }
-    Bytes kernel = unpack(stream, static_cast<uint32_t>(size));
+    Bytes kernel = unpack(stream, size, LZMA_FINISH_END);
     if (kernel.size() != size) {
         throw BadInput("stream ends after " + grouped(kernel.size()) + " of the " + grouped(size) +
                        " bytes that its header gives; compress the kernel again");
@@ -170,10 +175,12 @@ Payload load_payload(const fs::path& path, const Progress& progress) {
     } else {
         kernel = read_file(path);
         stream = compress(kernel, kernel_properties, progress);
-        if (unpack(stream, static_cast<uint32_t>(kernel.size())) != kernel) {
-            throw BadInput("kernel does not survive compression; this is a fault in the tools");
-        }
     }
-    const size_t work_area_size = platform::host::machine.ram.at(probability_table).size();
+
+    auto& ram = platform::host::machine.ram;
+    if (!boot_on_host(stream) || ram.at(kernel_load_addr) != kernel) {
+        throw BadInput("the loader does not unpack this kernel intact; the fault is ours");
+    }
+    const size_t work_area_size = ram.at(probability_table).size();
     return {std::move(stream), std::move(kernel), static_cast<uint32_t>(work_area_size)};
 }
