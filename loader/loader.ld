@@ -19,7 +19,7 @@ SECTIONS
         compressed_stream_end = .;
     }
 
-    /* Behind it, in no file: globals, stack, and the decoder's work area, which has no fixed end. */
+    /* Behind it, in no file: globals, stack, and the decoder's open-ended work area. */
     .bss ALIGN(cache_line_size) (NOLOAD) : {
         globals_start = .;
         *(.bss .bss.* COMMON)

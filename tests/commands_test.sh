@@ -26,11 +26,13 @@ cmp other.elf again.elf
 
 # A finished image is booted as it is, also when its stream or its code is damaged.
 expect 0 "$scripts/boot" "$kernel.elf"
-damage() { head -c 64 /dev/zero | tr '\0' '\377' | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
-damage other.elf $(($(stat -c %s other.elf) - 1000))
+erase_at() {
+    head -c 64 /dev/zero | tr '\0' '\377' | dd of=other.elf bs=1 seek="$1" conv=notrunc status=none
+}
+erase_at $(($(stat -c %s other.elf) - 1000))
 expect 1 "$scripts/boot" other.elf
 contains out 'failed, data error!'
-damage other.elf 4096
+erase_at 4096
 expect 1 "$scripts/boot" other.elf
 contains err 'fault in the loader'
 

@@ -55,7 +55,7 @@ void print_row(const char* name, const std::string& left, const std::string& rig
               << std::setw(15) << right << '\n';
 }
 
-void bench(const fs::path& kernel) {
+int bench(const fs::path& kernel) {
     const Payload payload = load_payload(kernel);
     const size_t size = payload.kernel.size();
     std::cout << "kernel " << grouped(size) << " bytes, stream " << grouped(payload.stream.size())
@@ -72,6 +72,7 @@ void bench(const fs::path& kernel) {
     print_row("deepest stack, bytes", grouped(ours.stack_use), grouped(plain.stack_use));
     std::cout << "\nratio of instructions " << quotient(ours.instructions, plain.instructions, 3)
               << '\n';
+    return 0;
 }
 
 }  // namespace
@@ -81,10 +82,5 @@ int main(int argc, char** argv) {
         std::cerr << "usage: bench KERNEL\n";
         return 2;
     }
-    try {
-        bench(argv[1]);
-        return 0;
-    } catch (...) {
-        return report_failure(argv[1]);
-    }
+    return exit_status_of([&] { return bench(argv[1]); }, argv[1]);
 }

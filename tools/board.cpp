@@ -121,7 +121,8 @@ void Board::attach_devices() {
     };
     const uc_cb_eventmem_t on_unmapped = [](uc_engine*, uc_mem_type, uint64_t address, int, int64_t,
                                             void* board) {
-        self(board).stop(End::fault, "the board has nothing at " + hex(uint32_t(address)));
+        self(board).stop(End::fault,
+                         "the board has nothing at " + hex(static_cast<uint32_t>(address)));
         return false;
     };
     add_hook(cpu_.get(), UC_HOOK_BLOCK, this, on_block);

@@ -29,7 +29,7 @@ void hold_signals() {
     sigprocmask(SIG_BLOCK, &all, nullptr);
 }
 
-void make_image(const fs::path& kernel, const fs::path& output) {
+int make_image(const fs::path& kernel, const fs::path& output) {
     std::error_code either_is_missing;
     if (fs::equivalent(kernel, output, either_is_missing)) {
         throw BadInput("the image would replace its own kernel; name another output");
@@ -54,6 +54,7 @@ void make_image(const fs::path& kernel, const fs::path& output) {
               << (ram + mebibyte - 1) / mebibyte << " MiB or more\n"
               << "UART     " << hex(platform::uart_base) << '\n'
               << "symbols  " << debug_path.string() << '\n';
+    return 0;
 }
 
 }  // namespace
@@ -63,10 +64,5 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_image KERNEL OUTPUT\n";
         return 2;
     }
-    try {
-        make_image(argv[1], argv[2]);
-        return 0;
-    } catch (...) {
-        return report_failure(argv[1]);
-    }
+    return exit_status_of([&] { return make_image(argv[1], argv[2]); }, argv[1]);
 }

@@ -33,9 +33,5 @@ int main(int argc, char** argv) {
         std::cerr << "usage: run_board IMAGE\n";
         return 2;
     }
-    try {
-        return boot(argv[1]);
-    } catch (...) {
-        return report_failure(argv[1]);
-    }
+    return exit_status_of([&] { return boot(argv[1]); }, argv[1]);
 }

@@ -42,9 +42,9 @@ std::string read_text(const fs::path& path) {
 
 }  // namespace
 
-int report_failure(const fs::path& input) {
+int exit_status_of(const std::function<int()>& work, const fs::path& input) {
     try {
-        throw;
+        return work();
     } catch (const BadInput& error) {
         std::cerr << input.string() << ": " << error.what() << '\n';
     } catch (const std::exception& error) {

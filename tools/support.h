@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,8 @@ struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Inside a catch block: prints the line for the exception and returns the exit status.
-int report_failure(const fs::path& input);
+// The exit status that `work` returns, or 1 after printing the line for what it throws.
+int exit_status_of(const std::function<int()>& work, const fs::path& input);
 
 // 24772608 as "24,772,608".
 std::string grouped(uint64_t number);
