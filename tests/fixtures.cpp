@@ -50,3 +50,11 @@ uint32_t work_area_size(uint8_t properties_byte) {
     boot_on_host(with_size(with_byte(Bytes(13), 0, properties_byte), 1));
     return static_cast<uint32_t>(platform::host::machine.ram[probability_table].size());
 }
+
+std::string transcript::refusal_of(ByteView stream) {
+    if (stream[0] >= 225) {
+        return bad_properties;
+    }
+    const auto size = static_cast<uint32_t>(stated_size(stream));
+    return size == 0 || size > 24'772'608 ? bad_size : "";
+}

@@ -33,4 +33,7 @@ inline const std::string bad_size = greeting + "Incorrect kernel size!\n\r" + ha
 inline const std::string data_error =
     greeting + "Decompressing kernel... failed, data error!\n\r" + halted;
 
+// The one that `stream`'s header must draw, or "" if the header is sound.
+std::string refusal_of(ByteView stream);
+
 }  // namespace transcript

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "tests/fixtures.h"
+#include "tests/recorded_boot.h"
 #include "tests/stream_builder.h"
 #include "tools/elf_file.h"
 #include "tools/link.h"
@@ -81,7 +82,8 @@ TEST_F(MakeImage, CompressesARawKernelAndReportsTheSizes) {
     EXPECT_EQ(run({"xz", "-dc", "carried.lzma"}).out, std::string(kernel.begin(), kernel.end()));
     EXPECT_THAT(read_file(path("carried.lzma"), 5), testing::ElementsAre(0x6d, 0, 0x20, 0, 0));
 
-    const size_t ram = 0x01800000 + (raw.size() + 31) / 32 * 32 + 32 + 8192 + work_area_size(0x6d);
+    const size_t ram =
+        Plan(raw.size(), stream.size()).stack_top + work_area_size(0x6d) - 0x80000000;
     EXPECT_THAT(result.out, testing::StartsWith("kernel   5,000 bytes\n"
                                                 "stream   " +
                                                 grouped(stream.size()) +

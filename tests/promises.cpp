@@ -14,14 +14,10 @@ std::string broken_promise(ByteView stream) {
     const bool entered = boot_on_host(stream).has_value();
 
     const auto size = static_cast<uint32_t>(stated_size(stream));
-    std::string expected = entered ? transcript::good_boot : transcript::data_error;
-    bool header_is_sound = false;
-    if (stream[0] >= 225) {
-        expected = transcript::bad_properties;
-    } else if (size == 0 || size > kernel_size_limit) {
-        expected = transcript::bad_size;
-    } else {
-        header_is_sound = true;
+    std::string expected = transcript::refusal_of(stream);
+    const bool header_is_sound = expected.empty();
+    if (header_is_sound) {
+        expected = entered ? transcript::good_boot : transcript::data_error;
     }
     if (machine.wire != expected || (entered && !header_is_sound)) {
         return (entered ? "handed over after: " : "halted after: ") + machine.wire;

@@ -106,10 +106,8 @@ bool RecordedBoot::is_planned(bool is_write, uint32_t address, uint32_t size) co
 
     // Only a sound header opens the kernel area and the work area.
     const auto kernel_size = static_cast<uint32_t>(stated_size(stream));
-    if (stream[0] >= 225 || kernel_size == 0 || kernel_size > link_base - kernel_start) {
-        return false;
-    }
-    return within(kernel_start, kernel_size) || within(plan.stack_top, work_area_size_);
+    return transcript::refusal_of(stream).empty() &&
+           (within(kernel_start, kernel_size) || within(plan.stack_top, work_area_size_));
 }
 
 // Unicorn leaks a bitmap for each page that holds both code and written data.
