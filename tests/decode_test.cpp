@@ -19,7 +19,6 @@ constexpr uint32_t output = 0x80060000;
 // What is not written shows as '.'.
 decode_result decode(const Bytes& stream, uint32_t limit) {
     place_stream(stream);
-    machine.rubbish = '.';
     machine.ram[output] = Bytes(limit, '.');
     DecoderState state{.properties = split_properties(stream[0]), .work_area = 0};
     const uint32_t data = compressed_stream_start + 13;

@@ -152,17 +152,16 @@ void Board::watch_memory(MemoryWatcher watcher) {
     add_hook(cpu_.get(), UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, this, on_access);
 }
 
-Board::End Board::run_loader() { return run(entry_, loader_instruction_limit); }
+Board::End Board::run_loader() { return run(entry_); }
 
 Board::End Board::run_kernel() {
     in_loader_ = false;
-    return run(kernel_load_addr, kernel_instruction_limit);
+    return run(kernel_load_addr);
 }
 
-Board::End Board::run(uint32_t entry, uint64_t instruction_limit) {
+Board::End Board::run(uint32_t entry) {
     end_.reset();
     instructions_ = 0;
-    instruction_limit_ = instruction_limit;
     const uc_err error = uc_emu_start(cpu_.get(), entry, 0, 0, 0);
     stop(End::fault, error == UC_ERR_OK ? "processor stopped" : uc_strerror(error));
     return *end_;
@@ -179,13 +178,14 @@ void Board::stop(End end, const std::string& fault) {
 
 void Board::enter_block(uint32_t address, uint32_t size) {
     block_ = address;
+    const uint64_t limit = in_loader_ ? loader_instruction_limit : kernel_instruction_limit;
     // The image may start at the kernel's address too, but comes back there only as the kernel.
     if (in_loader_ && address == kernel_load_addr && instructions_ != 0) {
         stop(End::entered_kernel);
     } else if (size == 8 && word_at(address) == branch_to_self && word_at(address + 4) == nop) {
         stop(End::halted);
-    } else if (instructions_ > instruction_limit_) {
-        stop(End::fault, "still running after " + grouped(instruction_limit_) + " instructions");
+    } else if (instructions_ > limit) {
+        stop(End::fault, "still running after " + grouped(limit) + " instructions");
     }
     instructions_ += size / 4;
 }

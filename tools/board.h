@@ -53,7 +53,7 @@ public:
 private:
     void run_bootloader(const BootState& state);
     void attach_devices();
-    End run(uint32_t entry, uint64_t instruction_limit);
+    End run(uint32_t entry);
     void stop(End end, const std::string& fault = {});
     void enter_block(uint32_t address, uint32_t size);
     uint32_t read_uart(uint64_t offset, unsigned size);
@@ -70,7 +70,6 @@ private:
     bool uart_busy_ = true;
     uint32_t block_ = 0;  // the address of the straight run of instructions in hand
     uint64_t instructions_ = 0;
-    uint64_t instruction_limit_ = 0;
     std::optional<End> end_;
     std::string fault_;
 };

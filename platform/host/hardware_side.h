@@ -36,7 +36,7 @@ struct Machine {
     // RAM exists only where it has been asked for, each area in a buffer of exactly its size, so
     // that the sanitizers see a step over any edge. A new area is filled with `rubbish`.
     std::map<uint32_t, std::vector<uint8_t>> ram;
-    uint8_t rubbish = 0xa5;
+    static constexpr uint8_t rubbish = 0xa5;
 };
 
 inline Machine machine;
@@ -83,7 +83,7 @@ inline void* memory_at(uint32_t address, uint32_t size) {
         }
     }
     auto& bytes = host::machine.ram[address];
-    bytes.assign(size, host::machine.rubbish);
+    bytes.assign(size, host::Machine::rubbish);
     return bytes.data();
 }
 
