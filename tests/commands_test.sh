@@ -41,3 +41,14 @@ contains err 'objcopy -O binary'
 expect 1 "$scripts/boot" missing
 contains err 'missing: cannot read'
 expect 2 "$scripts/make-image" other
+
+# A copy of a built checkout works from its own sources, and keeps to its own build directory.
+unset QUORVEL_LZMA_SDK
+"$scripts/build"
+mkdir -p copy/build
+cp -a "$scripts"/../{CMakeLists.txt,cmake,console,loader,platform,scripts,tests,tools} copy
+cp -a "$scripts/../build/release" copy/build
+sed -i 's/stub_link_base, 0x81800000/stub_link_base, 0x81000000/' copy/loader/memory_plan.h
+expect 0 copy/scripts/make-image other copied.elf
+contains out 'a board with 17 MiB or more'
+contains out /copy/build/release/linked/copied.elf
