@@ -19,6 +19,9 @@ build=$root/build
 # shellcheck disable=SC2034 # for the commands
 linux_kernel=$build/linux/vmlinux.bin
 
+# A full path, so that it names the same SDK from every directory and in every command that we run.
+[[ -z ${QUORVEL_LZMA_SDK:-} ]] || QUORVEL_LZMA_SDK=$(realpath -m -- "$QUORVEL_LZMA_SDK")
+
 # Settings come from the environment. Each combination has a build directory of its own, so that
 # none can linger and slip into a later image.
 settings=()

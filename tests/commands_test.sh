@@ -42,6 +42,15 @@ expect 1 "$scripts/boot" missing
 contains err 'missing: cannot read'
 expect 2 "$scripts/make-image" other
 
+# A relative SDK is the one below the directory that the command is run from.
+build_for_sdk() (
+    cd "$1"
+    QUORVEL_LZMA_SDK=$2 bash -c 'source "$0" && echo "$build"' "$scripts/common.sh"
+)
+mkdir -p {one,two}/sdk
+[[ $(build_for_sdk one sdk) != "$(build_for_sdk two sdk)" ]] || fail "two SDKs share a build"
+[[ $(build_for_sdk one sdk) == "$(build_for_sdk two ../one/sdk)" ]] || fail "one SDK has two builds"
+
 # A copy of a built checkout works from its own sources, and keeps to its own build directory.
 unset QUORVEL_LZMA_SDK
 "$scripts/build"
