@@ -117,6 +117,9 @@ TEST_F(MakeImage, CarriesAReadyStreamAsItIsButForAnOpenSize) {
 
 TEST_F(MakeImage, RefusesWhatWouldNotBoot) {
     const Bytes elf = wrap_image(kernel);
+    const Bytes gzip_file = with_tail({0x1f, 0x8b, 0x08}, kernel);
+    const Bytes xz_file = with_tail({0xfd, 0x37, 0x7a, 0x58, 0x5a, 0x00}, kernel);
+    const Bytes uimage = with_tail({0x27, 0x05, 0x19, 0x56}, kernel);
     const struct {
         std::string name;
         Bytes content;
@@ -127,6 +130,10 @@ TEST_F(MakeImage, RefusesWhatWouldNotBoot) {
         {"k", elf, "kernel is an ELF file; get the raw binary with"},
         {"k", with_tail(elf, Bytes(limit)), "kernel is an ELF file"},
         {"k.lzma", compress(elf), "kernel is an ELF file"},
+        {"k", gzip_file, "kernel is a gzip file; give the raw binary"},
+        {"k", uimage, "kernel is a uImage; give the raw binary"},
+        {"k.lzma", xz_file, "kernel is an xz file; give the raw binary"},
+        {"k.lzma", compress(gzip_file), "kernel is a gzip file"},
         {"k.lzma", first(12, stream), "stream is 12 bytes; its header alone takes 13"},
         {"k.lzma", with_byte(stream, 0, 225), "properties byte is 225"},
         {"k.lzma", with_size(stream, 0), "header gives a kernel size of 0 bytes"},

@@ -30,9 +30,24 @@ std::string kernel_limit_text() {
     return "at most " + grouped(kernel_size_limit) + " fit below the loader";
 }
 
-void refuse_elf(ByteView kernel) {
-    if (is_elf(kernel)) {
-        throw BadInput(std::string("kernel is an ELF file; ") + raw_binary_advice);
+// What a kernel's build leaves beside the raw binary. The loader would jump into any of them.
+const struct {
+    Bytes magic;
+    const char* format;
+    const char* advice;
+} wrappers[] = {
+    {{elf_magic.begin(), elf_magic.end()}, "an ELF file", raw_binary_advice},
+    {{0x1f, 0x8b}, "a gzip file", "give the raw binary, which gzip -dc unpacks"},
+    {{0xfd, '7', 'z', 'X', 'Z', 0}, "an xz file", "give the raw binary, which xz -dc unpacks"},
+    {{0x27, 0x05, 0x19, 0x56}, "a uImage", "give the raw binary that it wraps, vmlinux.bin"},
+};
+constexpr size_t longest_magic = 6;
+
+void refuse_wrapped(ByteView kernel) {
+    for (const auto& [magic, format, advice] : wrappers) {
+        if (std::ranges::mismatch(magic, kernel).in1 == magic.end()) {
+            throw BadInput(std::string("kernel is ") + format + "; " + advice);
+        }
     }
 }
 
@@ -158,9 +173,7 @@ Payload load_payload(const fs::path& path, const Progress& progress) {
         throw BadInput("file is empty");
     }
     // An ELF file with its symbols is often far above the limit, but its size is not the trouble.
-    if (!is_ready_stream) {
-        refuse_elf(read_file(path, elf_magic.size()));
-    }
+    refuse_wrapped(read_file(path, longest_magic));
     if (size > kernel_size_limit) {
         throw BadInput((is_ready_stream ? "stream is " : "kernel is ") + grouped(size) +
                        " bytes; " + kernel_limit_text());
@@ -171,7 +184,7 @@ Payload load_payload(const fs::path& path, const Progress& progress) {
     if (is_ready_stream) {
         stream = read_file(path);
         kernel = accept_ready_stream(stream);
-        refuse_elf(kernel);
+        refuse_wrapped(kernel);
     } else {
         kernel = read_file(path);
         stream = compress(kernel, kernel_properties, progress);
