@@ -61,3 +61,21 @@ sed -i 's/stub_link_base, 0x81800000/stub_link_base, 0x81000000/' copy/loader/me
 expect 0 copy/scripts/make-image other copied.elf
 contains out 'a board with 17 MiB or more'
 contains out /copy/build/release/linked/copied.elf
+
+# A broken memory plan stops the link. Each row alters one constant in the finished linker script.
+objects=copy/build/release/mips/loader
+mips-linux-gnu-as -msoft-float -o stream.o <<<'.section .stream, "a"; .space 13'
+link_with() {
+    sed "s/^$1 = .*/$1 = $2;/" "$objects/loader.ld" >altered.ld
+    mips-linux-gnu-ld --gc-sections -T altered.ld "$objects/loader.o" stream.o
+}
+expect 0 link_with boot_stack_size 1024
+expect 0 link_with kernel_load_addr 0x80000000
+while read -r name value complaint; do
+    expect 1 link_with "$name" "$value"
+    contains err "$name must $complaint"
+done <<'END'
+boot_stack_size  992        be 1 KiB or more
+kernel_load_addr 0x00060000 lie in kseg0
+stub_link_base   0xa0000000 lie in kseg0
+END
