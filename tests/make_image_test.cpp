@@ -166,7 +166,9 @@ TEST_F(MakeImage, RefusesFilesThatItCannotUse) {
     expect_refusal({program, "k", "missing/image"}, "missing/image: cannot write: No such file");
     expect_refusal({program, "k", "folder"}, "folder: cannot write");
     expect_refusal({program, "k", "pipe"}, "pipe: cannot write");
-    expect_refusal({program, "image", "./image"}, "image: the image would replace its own kernel");
+    for (const char* output : {"./image", "missing/../image"}) {
+        expect_refusal({program, "image", output}, "image: the image would replace its own kernel");
+    }
 }
 
 TEST_F(MakeImage, LeavesNothingOfAWriteThatFailsHalfWay) {

@@ -31,7 +31,7 @@ void hold_signals() {
 
 int make_image(const fs::path& kernel, const fs::path& output) {
     std::error_code either_is_missing;
-    if (fs::equivalent(kernel, output, either_is_missing)) {
+    if (fs::equivalent(kernel, write_target(output), either_is_missing)) {
         throw BadInput("the image would replace its own kernel; name another output");
     }
     const Payload payload = load_payload(kernel, isatty(STDERR_FILENO) ? show_progress : nullptr);

@@ -87,12 +87,17 @@ Bytes read_file(const fs::path& path, uint64_t limit) {
     return bytes;
 }
 
-StagedFile::StagedFile(const fs::path& path, ByteView contents) : path_(path) {
+fs::path write_target(const fs::path& path) {
     std::error_code unresolved;
-    target_ = fs::weakly_canonical(path, unresolved);
+    fs::path target = fs::weakly_canonical(path, unresolved);
     if (unresolved) {
         fail(path, "cannot write", unresolved.value());
     }
+    return target;
+}
+
+StagedFile::StagedFile(const fs::path& path, ByteView contents)
+    : path_(path), target_(write_target(path)) {
     // A rename would replace a device or a read-only file without a word.
     if (fs::exists(target_) && !fs::is_regular_file(target_)) {
         throw std::runtime_error(path.string() + ": cannot write: not a regular file");

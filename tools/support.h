@@ -35,6 +35,10 @@ uint64_t size_of_file(const fs::path& path);
 // A regular file's contents, up to `limit` bytes.
 Bytes read_file(const fs::path& path, uint64_t limit = UINT64_MAX);
 
+// The file that a StagedFile at `path` replaces: links are followed, and ".." cancels even a
+// directory that does not exist.
+fs::path write_target(const fs::path& path);
+
 // A file that appears at `commit`, whole, or not at all.
 class StagedFile {
 public:
@@ -46,7 +50,7 @@ public:
 
 private:
     fs::path path_;
-    fs::path target_;  // path_, with links followed
+    fs::path target_;
     std::string staged_;
 };
 
