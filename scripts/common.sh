@@ -19,6 +19,17 @@ build=$root/build
 # shellcheck disable=SC2034 # for the commands
 linux_kernel=$build/linux/vmlinux.bin
 
+# The compiler checks this too, but takes a screenful to say so.
+is_kseg1_word() {
+    [[ $1 =~ ^(0[xX][0-9a-fA-F]{8}|[1-9][0-9]{9})$ ]] &&
+        (($1 >= 0xa0000000 && $1 < 0xc0000000 && $1 % 4 == 0))
+}
+if [[ -n ${QUORVEL_UART_BASE:-} ]] && ! is_kseg1_word "$QUORVEL_UART_BASE"; then
+    echo "QUORVEL_UART_BASE is $QUORVEL_UART_BASE; it takes an uncached (kseg1) word address," \
+        "0xa0000000 to 0xbffffffc, such as 0xb8020000" >&2
+    exit 1
+fi
+
 # A full path, so that it names the same SDK from every directory and in every command that we run.
 [[ -z ${QUORVEL_LZMA_SDK:-} ]] || QUORVEL_LZMA_SDK=$(realpath -m -- "$QUORVEL_LZMA_SDK")
 

@@ -42,6 +42,11 @@ expect 1 "$scripts/boot" missing
 contains err 'missing: cannot read'
 expect 2 "$scripts/make-image" other
 
+for address in 0x18020000 b8020000 0xb8020002 0xc0000000; do
+    expect 1 env QUORVEL_UART_BASE=$address "$scripts/make-image" other refused.elf
+    contains err "QUORVEL_UART_BASE is $address; it takes"
+done
+
 # A relative SDK is the one below the directory that the command is run from.
 build_for_sdk() (
     cd "$1"
