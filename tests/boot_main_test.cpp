@@ -41,6 +41,18 @@ TEST(BootMain, SplitsThePropertiesByte) {
     }
 }
 
+TEST(BootMain, KeepsItsWorkAreaWhereTheLinkWouldPutIt) {
+    const std::pair<uint32_t, uint32_t> stream_end_and_work_area[] = {
+        {0x818010ce, 0x81803100}, {0x818010e0, 0x81803100}, {0x81df166f, 0x81df36a0}};
+    for (const auto& [stream_end, work_area] : stream_end_and_work_area) {
+        Bytes stream = StreamBuilder().literals("a").finish(1);
+        stream.resize(stream_end - 0x81801000);
+        ASSERT_TRUE(boot_on_host(stream));
+        ASSERT_EQ(globals.stream_cursor + globals.stream_remaining, stream_end);
+        EXPECT_EQ(globals.decoder_state.work_area, work_area);
+    }
+}
+
 TEST(BootMain, RefusesABadHeaderBeforeItTouchesMemory) {
     const Bytes good = compress(make_kernel(100));
     const std::pair<Bytes, std::string> cases[] = {

@@ -11,7 +11,9 @@ platform::LinkerSymbol probability_table;
 void place_stream(ByteView stream) {
     compressed_stream_start = stub_link_base + 0x1000;
     compressed_stream_end = compressed_stream_start + static_cast<uint32_t>(stream.size());
-    probability_table = (compressed_stream_end + boot_stack_size) & ~(cache_line_size - 1);
+    const uint32_t globals_start =
+        (compressed_stream_end + cache_line_size - 1) & ~(cache_line_size - 1);
+    probability_table = globals_start + globals_size + boot_stack_size;
 
     platform::host::machine = {};
     platform::host::machine.ram[compressed_stream_start] = Bytes(stream.begin(), stream.end());
