@@ -5,7 +5,7 @@
 #include "loader/decode_stream.h"
 #include "loader/memory_plan.h"
 
-// All the writable static data that the loader has.
+// A new variable goes in here: startup clears nothing else, and the link refuses one outside.
 struct Globals {
     uint32_t stream_remaining;
     uint32_t stream_cursor;

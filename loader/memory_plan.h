@@ -3,7 +3,7 @@
 
 #include "platform/shared_constant.h"
 
-// Where the kernel is unpacked and entered. The image file asks to be loaded there too.
+// Must match the address that the kernel was built for. The bootloader puts our image here as well.
 SHARED_CONSTANT(kernel_load_addr, 0x80060000);
 
 // Where the image is linked, and where `startup` copies it, clear of the kernel.

@@ -1,11 +1,11 @@
-// The image's first byte. In this order, startup
+// From the bootloader to C++, in three stages:
 //
-//   - puts coprocessor 0 into a known state,
-//   - finds out where it runs and, unless that is its link address, copies the image there,
-//   - zeroes the globals, sets the stack pointer and jumps to boot_main in the copy.
+//   - Take over the CPU: no interrupts, no leftover watchpoints, kseg0 cached.
+//   - Get out of the kernel's way: move up to stub_link_base, if we were loaded anywhere else.
+//   - Give boot_main what compiled code takes for granted, a clean .bss and a stack.
 //
-// Until that jump it runs wherever the bootloader put it, with no stack: it may branch, but not
-// call or jump. a0-a3 belong to the kernel; only t0-t3, ra and sp are written.
+// All of this runs wherever the bootloader put us, with no stack: it may branch, but not call or
+// jump until the end. a0-a3 belong to the kernel; only t0-t3, ra and sp are written.
 
 #include "cp0.h"
 #include "loader/memory_plan.h"

@@ -17,7 +17,7 @@ inline constexpr uint32_t LSR_THRE = 0x20;
 static_assert(uart_base >= 0xa0000000 && uart_base < 0xc0000000 && uart_base % 4 == 0,
               "QUORVEL_UART_BASE must be a word address in kseg1, where accesses are uncached.");
 
-// One 32-bit access to a device register; accesses reach the device in program order.
+// Word-wide device I/O. The compiler may not drop, merge or reorder these, so polling is safe.
 [[nodiscard]] inline uint32_t read_register(uint32_t address);
 inline void write_register(uint32_t address, uint32_t value);
 
