@@ -57,18 +57,18 @@ mkdir -p {one,two}/sdk
 [[ $(build_for_sdk one sdk) == "$(build_for_sdk two ../one/sdk)" ]] || fail "one SDK has two builds"
 
 # A copy of a built checkout works from its own sources, and keeps to its own build directory.
-unset QUORVEL_LZMA_SDK
-"$scripts/build"
-mkdir -p copy/build
+built=$(build_for_sdk . "${QUORVEL_LZMA_SDK:-}")
+built=${built#"${scripts%/*}"/}
+mkdir -p "copy/$built"
 cp -a "$scripts"/../{CMakeLists.txt,cmake,console,loader,platform,scripts,tests,tools} copy
-cp -a "$scripts/../build/release" copy/build
+cp -a "$scripts/../$built/release" "copy/$built"
 sed -i 's/stub_link_base, 0x81800000/stub_link_base, 0x81000000/' copy/loader/memory_plan.h
 expect 0 copy/scripts/make-image other copied.elf
 contains out 'a board with 17 MiB or more'
-contains out /copy/build/release/linked/copied.elf
+contains out "/copy/$built/release/linked/copied.elf"
 
 # A broken memory plan stops the link. Each row alters one constant in the finished linker script.
-objects=copy/build/release/mips/loader
+objects=copy/$built/release/mips/loader
 mips-linux-gnu-as -msoft-float -o stream.o <<<'.section .stream, "a"; .space 13'
 link_with() {
     sed "s/^$1 = .*/$1 = $2;/" "$objects/loader.ld" >altered.ld
