@@ -99,12 +99,12 @@ Record record_at(ByteView file, uint32_t offset) {
     return record;
 }
 
-}  // namespace
-
 bool is_elf(ByteView file) {
     return file.size() >= elf_magic.size() &&
            std::equal(elf_magic.begin(), elf_magic.end(), file.begin());
 }
+
+}  // namespace
 
 Bytes wrap_image(ByteView raw_image) {
     const auto image_size = static_cast<uint32_t>(raw_image.size());

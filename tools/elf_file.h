@@ -10,8 +10,6 @@ inline constexpr std::array<uint8_t, 4> elf_magic{0x7f, 'E', 'L', 'F'};
 inline constexpr char raw_binary_advice[] =
     "get the raw binary with: mips-linux-gnu-objcopy -O binary vmlinux vmlinux.bin";
 
-bool is_elf(ByteView file);
-
 // The file ends with its section header table, because that is how a kernel finds the root
 // filesystem behind it in flash.
 Bytes wrap_image(ByteView raw_image);
